@@ -1,10 +1,13 @@
 // The archive of rounds: what is stored comes back exactly, the list of rounds, removing,
-// the participant codes, and where the archive is.
+// the participant codes, and where the archive is. All but the last run on both back-ends
+// (support/ArchiveBackends.h).
 #include "archive/Archive.h"
+#include "archive/ServerAddress.h"
 #include "examples/ArchiveRounds.h"
 
 #include <gtest/gtest.h>
 
+#include "support/ArchiveBackends.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -16,17 +19,15 @@
 #include <set>
 
 using namespace vel;
+using testing_support::archiveMade;
 using testing_support::errorOf;
+using testing_support::newArchive;
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
 }
 
 namespace {
-
-ArchiveLocation fileIn(const QTemporaryDir& dir, const QString& name = "archiv.sqlite") {
-    return ArchiveLocation::parse(dir.filePath(name));
-}
 
 // Every real of the results as its bits, so that -0 and 0 differ.
 std::vector<std::uint64_t> realBits(const Round& r) {
@@ -91,7 +92,8 @@ TEST(Archive, StoredRoundsComeBackExactly) {
     };
     const Case cases[] = {{0, false}, {0, true}, {1, true}, {7, false}, {100, true}};
     QTemporaryDir dir;
-    Archive archive(fileIn(dir));
+    const ArchiveLocation where = newArchive(dir);
+    Archive archive(where);
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sheets << " sheets, results " << c.results);
@@ -107,7 +109,7 @@ TEST(Archive, StoredRoundsComeBackExactly) {
             expected.sheets[i].participantCode = stored.sheets[i].participantCode;
         EXPECT_EQ(stored, expected);
         // A new object, so nothing comes from this one's connection.
-        const Round loaded = Archive(fileIn(dir)).load(given.name);
+        const Round loaded = Archive(where).load(given.name);
         EXPECT_EQ(loaded, stored);
         EXPECT_EQ(realBits(loaded), realBits(given));
         EXPECT_EQ(loaded.storedAt.timeSpec(), Qt::UTC);
@@ -127,7 +129,8 @@ TEST(Archive, StoredRoundsComeBackExactly) {
 
 TEST(Archive, ListContainsReplaceAndRemove) {
     QTemporaryDir dir;
-    Archive archive(fileIn(dir));
+    const ArchiveLocation where = newArchive(dir);
+    Archive archive(where);
     Round a = examples::generatedRound(1, 1, 3, true);
     a.name = QStringLiteral("2026/2");
     Round b = examples::generatedRound(2, 1, 2, false);
@@ -136,7 +139,7 @@ TEST(Archive, ListContainsReplaceAndRemove) {
     const Round storedB = archive.store(b, IfStored::Refuse);
     auto names = [&] {
         QStringList n;
-        for (const RoundListing& l : Archive(fileIn(dir)).list())
+        for (const RoundListing& l : Archive(where).list())
             n << l.name;
         return n;
     };
@@ -151,7 +154,7 @@ TEST(Archive, ListContainsReplaceAndRemove) {
 
     EXPECT_TRUE(archive.contains(QStringLiteral("2026/2")));
     EXPECT_FALSE(archive.contains(QStringLiteral("2026/")));
-    const QString archiveName = QDir::toNativeSeparators(dir.filePath("archiv.sqlite"));
+    const QString archiveName = where.displayName();
     EXPECT_EQ(errorOf([&] { archive.store(a, IfStored::Refuse); }),
               QStringLiteral("Kolo „2026/2“ už v archivu kol „%1“ je").arg(archiveName));
     EXPECT_EQ(archive.load(a.name), storedA);
@@ -175,7 +178,8 @@ TEST(Archive, ListContainsReplaceAndRemove) {
 
 TEST(Archive, ResultsThatCannotBeStoredAreRefusedBeforeWriting) {
     QTemporaryDir dir;
-    Archive archive(fileIn(dir));
+    const ArchiveLocation where = newArchive(dir);
+    Archive archive(where);
     Round wrongCount = examples::generatedRound(1, 1, 2, true);
     wrongCount.results->instruments.pop_back();
     EXPECT_EQ(errorOf([&] { archive.store(wrongCount, IfStored::Refuse); }),
@@ -197,12 +201,12 @@ TEST(Archive, ResultsThatCannotBeStoredAreRefusedBeforeWriting) {
                       "Výsledky kola „kolo 2“ obsahují hodnotu, která není konečné číslo")
                 << k;
         }
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("archiv.sqlite")));
+    EXPECT_FALSE(archiveMade(where));
 }
 
 TEST(ParticipantCodes, ThreeDigitsUniqueWithinTheRound) {
     QTemporaryDir dir;
-    Archive archive(fileIn(dir));
+    Archive archive(newArchive(dir));
     // 900 sheets use up every code; one more is refused and nothing is stored.
     for (int sheets : {1, 2, 899, 900}) {
         const std::vector<int> codes = codesOf(archive.store(
@@ -241,7 +245,7 @@ TEST(ParticipantCodes, ThreeDigitsUniqueWithinTheRound) {
 
 TEST(ParticipantCodes, KeptOnReplace) {
     QTemporaryDir dir;
-    Archive archive(fileIn(dir));
+    Archive archive(newArchive(dir));
     const Round first = archive.store(
         roundOf("kolo", {sheetWithId("A"), sheetWithId("B"), sheetWithId("C"), sheetWithId("")}),
         IfStored::Refuse);
@@ -349,12 +353,47 @@ TEST(ArchiveLocation, DefaultAndNamedLocations) {
     Archive(named).store(examples::generatedRound(1, 1, 1), IfStored::Refuse);
     EXPECT_EQ(Archive(named).list().size(), 1u);
 
-    // A server's address is recognised, and refused for now without its password.
-    EXPECT_EQ(errorOf([] {
-                  Archive(ArchiveLocation::parse("PostgreSQL://velimor:tajne@server/archiv"));
-              }),
-              "Archiv kol „postgresql://velimor@server/archiv“ nelze otevřít: archivy na "
-              "serveru PostgreSQL tato verze programu zatím neumí");
     EXPECT_EQ(ArchiveLocation::parse("postgres:///archiv?host=/run").kind, ArchiveKind::PostgreSql);
     EXPECT_EQ(errorOf([] { ArchiveLocation::parse(" "); }), "Umístění archivu kol není zadáno");
+}
+
+// A server's address goes to the driver part by part, as libpq reads it; shown, it keeps
+// everything but the password, and the archive window names the database, server and user.
+TEST(ArchiveLocation, ServerAddressesAreSplitAndShownWithoutPassword) {
+    struct Case {
+        QString uri, host, port, user, password, database, options, shown, place;
+    };
+    const Case cases[] = {
+        {"PostgreSQL://velimor:tajne@server/archiv", "server", "", "velimor", "tajne", "archiv", "",
+         "postgresql://velimor@server/archiv",
+         "databáze „archiv“ na serveru PostgreSQL server, uživatel „velimor“"},
+        {"postgres://u@/archiv?host=/run/pg&password=x%26y&sslmode=require", "/run/pg", "", "u",
+         "x&y", "archiv", "sslmode=require", "postgres://u@/archiv?host=/run/pg&sslmode=require",
+         "databáze „archiv“ na serveru PostgreSQL /run/pg, uživatel „u“"},
+        {"postgresql://u%40lab:p%3Aw@[::1]:5433,db2/ar%C5%BE?connect_timeout=3&port=6000",
+         "::1,db2", "6000", "u@lab", "p:w", "arž", "connect_timeout=3",
+         "postgresql://u%40lab@[::1]:5433,db2/ar%C5%BE?connect_timeout=3&port=6000",
+         "databáze „arž“ na serveru PostgreSQL ::1,db2:6000, uživatel „u@lab“"},
+        {"postgresql://a@h1:1,h2/d", "h1,h2", "1,", "a", "", "d", "", "postgresql://a@h1:1,h2/d",
+         "databáze „d“ na serveru PostgreSQL h1,h2:1,, uživatel „a“"},
+    };
+    const EnvironmentKept kept({"PGHOST", "PGPORT", "PGUSER", "PGDATABASE"});
+    for (const char* v : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE"})
+        qunsetenv(v);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri.toStdString());
+        const ServerAddress a = ServerAddress::parse(c.uri);
+        QStringList options;
+        for (const auto& [key, value] : a.options)
+            options << key + u'=' + value;
+        EXPECT_EQ(QStringList({a.host, a.port, a.user, a.password, a.database, options.join(u'&')}),
+                  QStringList({c.host, c.port, c.user, c.password, c.database, c.options}));
+        const ArchiveLocation l = ArchiveLocation::parse(c.uri);
+        EXPECT_EQ(l.kind, ArchiveKind::PostgreSql);
+        EXPECT_EQ(l.displayName(), c.shown);
+        EXPECT_EQ(l.placeText(), c.place);
+    }
+    EXPECT_EQ(errorOf([] { ServerAddress::parse("postgresql://u:heslo@h/d?x"); }),
+              "Adresa archivu kol „postgresql://u@h/d?x“ není platná: volba „x“ nemá tvar "
+              "klíč=hodnota");
 }
