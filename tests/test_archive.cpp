@@ -367,8 +367,9 @@ TEST(ArchiveLocation, ServerAddressesAreSplitAndShownWithoutPassword) {
         {"PostgreSQL://velimor:tajne@server/archiv", "server", "", "velimor", "tajne", "archiv", "",
          "postgresql://velimor@server/archiv",
          "databáze „archiv“ na serveru PostgreSQL server, uživatel „velimor“"},
-        {"postgres://u@/archiv?host=/run/pg&password=x%26y&sslmode=require", "/run/pg", "", "u",
-         "x&y", "archiv", "sslmode=require", "postgres://u@/archiv?host=/run/pg&sslmode=require",
+        {"postgres://u@/archiv?host=/run/pg&password=x%26y&sslmode=require&sslpassword=k",
+         "/run/pg", "", "u", "x&y", "archiv", "sslmode=require&sslpassword=k",
+         "postgres://u@/archiv?host=/run/pg&sslmode=require",
          "databáze „archiv“ na serveru PostgreSQL /run/pg, uživatel „u“"},
         {"postgresql://u%40lab:p%3Aw@[::1]:5433,db2/ar%C5%BE?connect_timeout=3&port=6000",
          "::1,db2", "6000", "u@lab", "p:w", "arž", "connect_timeout=3",
@@ -396,4 +397,8 @@ TEST(ArchiveLocation, ServerAddressesAreSplitAndShownWithoutPassword) {
     EXPECT_EQ(errorOf([] { ServerAddress::parse("postgresql://u:heslo@h/d?x"); }),
               "Adresa archivu kol „postgresql://u@h/d?x“ není platná: volba „x“ nemá tvar "
               "klíč=hodnota");
+    // Written without "//", an address is shown by its scheme only.
+    EXPECT_EQ(errorOf([] { ServerAddress::parse("postgresql:u:heslo@h/d"); }),
+              "Adresa archivu kol „postgresql:…“ není platná: začíná jinak než postgresql:// "
+              "nebo postgres://");
 }
